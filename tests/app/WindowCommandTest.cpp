@@ -136,4 +136,25 @@ TEST_F(WindowCommandTest, ReturnsToThePracticeThatWasOpenWhenTheOtherDoesNotOpen
     EXPECT_EQ(steps(), "window mine, ImportDialog, ImportSummary, QMessageBox, window mine");
 }
 
+TEST_F(WindowCommandTest, SaysInABoxWhyThePracticeDoesNotOpen)
+{
+    for (const auto &[practice, words] :
+         {std::pair(QStringLiteral("postgresql://medico:segreta@127.0.0.1:1/studio"),
+                    QStringLiteral("non risponde nessun server")),
+          {path(QStringLiteral("nessuna")), QStringLiteral("non esiste")}}) {
+        QString said;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&said] {
+            if (const auto box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                said = box->text();
+                box->accept();
+            }
+        });
+        poll.start(20);
+        EXPECT_EQ(orvale::runWindow({QStringLiteral("--practice"), practice}), 1);
+        EXPECT_TRUE(said.contains(words)) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("segreta"))) << said.toStdString();
+    }
+}
+
 } // namespace
