@@ -67,15 +67,19 @@ protected:
     void SetUp() override
     {
         QDir().mkpath(path(QStringLiteral("practice")));
+        openOver(path(QStringLiteral("practice")));
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { look(); });
+        m_poll.start(5);
+    }
+    void openOver(const QString &practice)
+    {
         m_dialog = std::make_unique<ImportDialog>(
-            path(QStringLiteral("practice")), m_prompts,
+            practice, m_prompts,
             [this](const ImportOptions &options, const std::function<void(const ImportProgress &)> &tell) {
                 m_imported << options;
                 return m_import(tell);
             });
         m_dialog->show();
-        QObject::connect(&m_poll, &QTimer::timeout, [this] { look(); });
-        m_poll.start(5);
     }
 
     template <typename Widget>
@@ -186,6 +190,20 @@ TEST_F(ImportDialogTest, RefusesMissingFoldersAndThePracticeThatIsOpen)
     target().setText(path(QStringLiteral("practice2")));
     start();
     EXPECT_EQ(m_imported.size(), 1);
+}
+
+TEST_F(ImportDialogTest, ImportsToAServer)
+{
+    openOver(QStringLiteral("postgresql://server:5432/studio"));
+    EXPECT_EQ(QFileInfo(target().text()).absolutePath(), QDir::homePath());
+    source().setText(QStringLiteral("/studio"));
+    target().setText(QStringLiteral(" postgresql://medico:segreto@server/altro "));
+    m_summaryButton = QStringLiteral("open");
+    start();
+    ASSERT_EQ(m_imported.size(), 1);
+    EXPECT_EQ(m_imported.first().target, QStringLiteral("postgresql://medico:segreto@server/altro"));
+    // Opened as the doctor typed it: the report's name of the practice has no password.
+    EXPECT_EQ(m_dialog->practiceToOpen(), m_imported.first().target);
 }
 
 TEST_F(ImportDialogTest, AsksBeforeAPracticeGivesWay)
