@@ -44,8 +44,8 @@ public:
 TableProof proof(const char *database, const char *table, qint64 rows)
 {
     TableProof proof;
-    proof.database = QLatin1String(database);
-    proof.table = QLatin1String(table);
+    proof.database = database;
+    proof.table = table;
     proof.declared = proof.read = proof.written = rows;
     proof.agrees = true;
     return proof;
@@ -55,8 +55,8 @@ ImportReport goodReport()
 {
     ImportReport report;
     report.tables << proof("clinical", "riepil", 8);
-    report.practice = QStringLiteral("/studio/nuovo");
-    report.reportFile = QStringLiteral("/studio/nuovo.import.tsv");
+    report.practice = "/studio/nuovo";
+    report.reportFile = "/studio/nuovo.import.tsv";
     return report;
 }
 
@@ -66,8 +66,8 @@ class ImportDialogTest : public PracticeFixture {
 protected:
     void SetUp() override
     {
-        QDir().mkpath(path(QStringLiteral("practice")));
-        openOver(path(QStringLiteral("practice")));
+        QDir().mkpath(path("practice"));
+        openOver(path("practice"));
         QObject::connect(&m_poll, &QTimer::timeout, [this] { look(); });
         m_poll.start(5);
     }
@@ -85,7 +85,7 @@ protected:
     template <typename Widget>
     Widget &widget(const char *name) const
     {
-        const auto found = m_dialog->findChild<Widget *>(QString::fromLatin1(name));
+        const auto found = m_dialog->findChild<Widget *>(name);
         EXPECT_NE(found, nullptr) << name;
         return *found;
     }
@@ -99,7 +99,7 @@ protected:
         if (m_onWork && qobject_cast<orvale::WorkDialog *>(active))
             m_onWork(*active);
         if (const auto summary = qobject_cast<ImportSummary *>(active)) {
-            m_headline = summary->findChild<QLabel *>(QStringLiteral("headline"))->text();
+            m_headline = summary->findChild<QLabel *>("headline")->text();
             summary->findChild<QPushButton *>(m_summaryButton)->click();
         }
     }
@@ -111,35 +111,35 @@ protected:
     std::unique_ptr<ImportDialog> m_dialog;
     QTimer m_poll;
     std::function<void(QWidget &)> m_onWork;
-    QString m_summaryButton = QStringLiteral("close");
+    QString m_summaryButton = "close";
     QString m_headline;
 };
 
 TEST_F(ImportDialogTest, ImportsWhatWasTypedAndOpensIt)
 {
-    EXPECT_EQ(target().text(), path(QStringLiteral("archivio-importato")));
+    EXPECT_EQ(target().text(), path("archivio-importato"));
     EXPECT_FALSE(widget<QCheckBox>("replace").isChecked());
-    EXPECT_EQ(widget<QComboBox>("region").currentText(), QStringLiteral("non indicata"));
-    source().setText(QStringLiteral(" /studio/dati/ "));
-    target().setText(path(QStringLiteral("a/../nuovo")));
-    widget<QComboBox>("region").setCurrentText(QStringLiteral("15 – Campania"));
-    m_summaryButton = QStringLiteral("open");
+    EXPECT_EQ(widget<QComboBox>("region").currentText(), "non indicata");
+    source().setText(" /studio/dati/ ");
+    target().setText(path("a/../nuovo"));
+    widget<QComboBox>("region").setCurrentText("15 – Campania");
+    m_summaryButton = "open";
     QTest::keyClick(&target(), Qt::Key_Return); // the default button
     ASSERT_EQ(m_imported.size(), 1);
-    EXPECT_EQ(m_imported.first().source, QStringLiteral("/studio/dati"));
-    EXPECT_EQ(m_imported.first().target, path(QStringLiteral("nuovo")));
-    EXPECT_EQ(m_imported.first().region, QStringLiteral("15"));
+    EXPECT_EQ(m_imported.first().source, "/studio/dati");
+    EXPECT_EQ(m_imported.first().target, path("nuovo"));
+    EXPECT_EQ(m_imported.first().region, "15");
     EXPECT_FALSE(m_imported.first().replace);
-    EXPECT_TRUE(m_headline.startsWith(QStringLiteral("Importazione riuscita"))) << m_headline.toStdString();
+    EXPECT_TRUE(m_headline.startsWith("Importazione riuscita")) << m_headline.toStdString();
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(m_dialog->practiceToOpen(), QStringLiteral("/studio/nuovo"));
-    EXPECT_EQ(m_dialog->region(), QStringLiteral("15"));
+    EXPECT_EQ(m_dialog->practiceToOpen(), "/studio/nuovo");
+    EXPECT_EQ(m_dialog->region(), "15");
     EXPECT_TRUE(m_prompts.asked.isEmpty());
 }
 
 TEST_F(ImportDialogTest, OpensNothingWhenTheSummaryIsClosed)
 {
-    source().setText(QStringLiteral("/studio"));
+    source().setText("/studio");
     start();
     EXPECT_EQ(m_imported.size(), 1);
     EXPECT_FALSE(m_dialog->isVisible());
@@ -149,24 +149,20 @@ TEST_F(ImportDialogTest, OpensNothingWhenTheSummaryIsClosed)
 
 TEST_F(ImportDialogTest, RefusesMissingFoldersAndThePracticeThatIsOpen)
 {
-    QDir(m_folder.path()).mkpath(QStringLiteral("elsewhere"));
-    QFile::link(path(QStringLiteral("practice")), path(QStringLiteral("elsewhere/link")));
+    QDir(m_folder.path()).mkpath("elsewhere");
+    QFile::link(path("practice"), path("elsewhere/link"));
     const struct {
         QString source, target;
         const char *text;
         QLineEdit &focus;
     } cases[] = {
-        {QString(), path(QStringLiteral("n")), "Indicare la cartella che contiene", source()},
-        {QStringLiteral("/studio"), QStringLiteral("  "), "Indicare la cartella del nuovo", target()},
-        {QStringLiteral("/studio"), path(QStringLiteral("practice")), "aperto in questa finestra", target()},
-        {QStringLiteral("/studio"), path(QStringLiteral("x/../practice/")), "aperto in questa finestra",
-         target()},
-        {QStringLiteral("/studio"), path(QStringLiteral("practice/new/one")), "aperto in questa finestra",
-         target()},
-        {QStringLiteral("/studio"), path(QStringLiteral("elsewhere/link")), "aperto in questa finestra",
-         target()},
-        {QStringLiteral("/studio"), path(QStringLiteral("elsewhere/link/new")), "aperto in questa finestra",
-         target()},
+        {QString(), path("n"), "Indicare la cartella che contiene", source()},
+        {"/studio", "  ", "Indicare la cartella del nuovo", target()},
+        {"/studio", path("practice"), "aperto in questa finestra", target()},
+        {"/studio", path("x/../practice/"), "aperto in questa finestra", target()},
+        {"/studio", path("practice/new/one"), "aperto in questa finestra", target()},
+        {"/studio", path("elsewhere/link"), "aperto in questa finestra", target()},
+        {"/studio", path("elsewhere/link/new"), "aperto in questa finestra", target()},
     };
     m_dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_dialog.get()));
@@ -186,32 +182,32 @@ TEST_F(ImportDialogTest, RefusesMissingFoldersAndThePracticeThatIsOpen)
     }
     EXPECT_TRUE(m_imported.isEmpty());
     // A neighbour whose name only begins alike.
-    source().setText(QStringLiteral("/studio"));
-    target().setText(path(QStringLiteral("practice2")));
+    source().setText("/studio");
+    target().setText(path("practice2"));
     start();
     EXPECT_EQ(m_imported.size(), 1);
 }
 
 TEST_F(ImportDialogTest, ImportsToAServer)
 {
-    openOver(QStringLiteral("postgresql://server:5432/studio"));
+    openOver("postgresql://server:5432/studio");
     EXPECT_EQ(QFileInfo(target().text()).absolutePath(), QDir::homePath());
-    source().setText(QStringLiteral("/studio"));
-    target().setText(QStringLiteral(" postgresql://medico:segreto@server/altro "));
-    m_summaryButton = QStringLiteral("open");
+    source().setText("/studio");
+    target().setText(" postgresql://medico:segreto@server/altro ");
+    m_summaryButton = "open";
     start();
     ASSERT_EQ(m_imported.size(), 1);
-    EXPECT_EQ(m_imported.first().target, QStringLiteral("postgresql://medico:segreto@server/altro"));
+    EXPECT_EQ(m_imported.first().target, "postgresql://medico:segreto@server/altro");
     // Opened as the doctor typed it: the report's name of the practice has no password.
     EXPECT_EQ(m_dialog->practiceToOpen(), m_imported.first().target);
 }
 
 TEST_F(ImportDialogTest, AsksBeforeAPracticeGivesWay)
 {
-    QDir().mkpath(path(QStringLiteral("other")));
-    writeFile(QStringLiteral("other/Orvale.sqlite"), "x");
-    source().setText(QStringLiteral("/studio"));
-    target().setText(path(QStringLiteral("other")));
+    QDir().mkpath(path("other"));
+    writeFile("other/Orvale.sqlite", "x");
+    source().setText("/studio");
+    target().setText(path("other"));
     auto &warning = widget<QWidget>("warning");
     EXPECT_FALSE(warning.isVisible());
     widget<QCheckBox>("replace").setChecked(true);
@@ -221,7 +217,7 @@ TEST_F(ImportDialogTest, AsksBeforeAPracticeGivesWay)
     EXPECT_TRUE(m_dialog->isVisible());
     ASSERT_EQ(m_prompts.asked.size(), 1);
     EXPECT_EQ(m_prompts.asked.first().defaultButton, PromptButton::No);
-    EXPECT_TRUE(m_prompts.asked.first().text.contains(path(QStringLiteral("other"))));
+    EXPECT_TRUE(m_prompts.asked.first().text.contains(path("other")));
     m_prompts.answer = PromptButton::Yes;
     start();
     ASSERT_EQ(m_imported.size(), 1);
@@ -230,17 +226,15 @@ TEST_F(ImportDialogTest, AsksBeforeAPracticeGivesWay)
 
 TEST_F(ImportDialogTest, TellsAnErrorAndKeepsWhatWasTyped)
 {
-    source().setText(QStringLiteral("/studio"));
+    source().setText("/studio");
     widget<QComboBox>("region").setCurrentIndex(16);
-    m_import = [](const auto &) -> ImportReport {
-        throw orvale::UserError(QStringLiteral("manca Orvale.mdb"));
-    };
+    m_import = [](const auto &) -> ImportReport { throw orvale::UserError("manca Orvale.mdb"); };
     start();
     ASSERT_EQ(m_prompts.asked.size(), 1);
-    EXPECT_EQ(m_prompts.asked.first().text, QStringLiteral("manca Orvale.mdb"));
+    EXPECT_EQ(m_prompts.asked.first().text, "manca Orvale.mdb");
     EXPECT_TRUE(m_dialog->isVisible());
-    EXPECT_EQ(source().text(), QStringLiteral("/studio"));
-    EXPECT_EQ(m_dialog->region(), QStringLiteral("16"));
+    EXPECT_EQ(source().text(), "/studio");
+    EXPECT_EQ(m_dialog->region(), "16");
     EXPECT_EQ(m_headline, QString());
 
     m_import = [](const auto &) -> ImportReport { throw std::bad_alloc(); };
@@ -258,7 +252,7 @@ TEST_F(ImportDialogTest, NamesTheTableAndGivesUpWhenAsked)
     m_import = [&](const std::function<void(const ImportProgress &)> &tell) -> ImportReport {
         try {
             for (int i = 0; i < 1000; ++i) {
-                tell({QStringLiteral("clinical.riepil2"), seen.size() > 0, 1234, 8000, 12345, 70000});
+                tell({"clinical.riepil2", seen.size() > 0, 1234, 8000, 12345, 70000});
                 QThread::msleep(10);
             }
         } catch (...) {
@@ -268,19 +262,18 @@ TEST_F(ImportDialogTest, NamesTheTableAndGivesUpWhenAsked)
         return {};
     };
     m_onWork = [&](QWidget &work) {
-        const QString stage = work.findChild<QLabel *>(QStringLiteral("stage"))->text();
-        const QString detail = work.findChild<QLabel *>(QStringLiteral("detail"))->text();
-        if (!stage.contains(QStringLiteral("riepil2")) || seen.contains(stage))
+        const QString stage = work.findChild<QLabel *>("stage")->text();
+        const QString detail = work.findChild<QLabel *>("detail")->text();
+        if (!stage.contains("riepil2") || seen.contains(stage))
             return;
         seen << stage;
-        EXPECT_EQ(QString(detail).remove(u'.').remove(u','), QStringLiteral("1234 di 8000 righe"));
+        EXPECT_EQ(QString(detail).remove(u'.').remove(u','), "1234 di 8000 righe");
         if (seen.size() == 2)
-            work.findChild<QPushButton *>(QStringLiteral("cancel"))->click();
+            work.findChild<QPushButton *>("cancel")->click();
     };
-    source().setText(QStringLiteral("/studio"));
+    source().setText("/studio");
     start();
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Lettura della tabella riepil2…"),
-                                 QStringLiteral("Verifica della tabella riepil2…")}));
+    EXPECT_EQ(seen, (QStringList{"Lettura della tabella riepil2…", "Verifica della tabella riepil2…"}));
     EXPECT_TRUE(wasUndone);
     EXPECT_TRUE(m_dialog->isVisible());
     EXPECT_TRUE(m_prompts.asked.isEmpty());
@@ -289,33 +282,29 @@ TEST_F(ImportDialogTest, NamesTheTableAndGivesUpWhenAsked)
 
 TEST_F(ImportDialogTest, ProposesFoldersThatAreFree)
 {
-    EXPECT_EQ(ImportDialog::targetWithin(path(QStringLiteral("practice"))), path(QStringLiteral("practice")));
-    EXPECT_EQ(ImportDialog::targetWithin(m_folder.path()), path(QStringLiteral("archivio-importato")));
-    QDir().mkpath(path(QStringLiteral("archivio-importato")));
-    EXPECT_EQ(ImportDialog::proposedTarget(path(QStringLiteral("practice/"))),
-              path(QStringLiteral("archivio-importato-2")));
-    writeFile(QStringLiteral("archivio-importato/Orvale.sqlite"), "x");
-    EXPECT_EQ(ImportDialog::targetWithin(path(QStringLiteral("archivio-importato"))),
-              path(QStringLiteral("archivio-importato")));
+    EXPECT_EQ(ImportDialog::targetWithin(path("practice")), path("practice"));
+    EXPECT_EQ(ImportDialog::targetWithin(m_folder.path()), path("archivio-importato"));
+    QDir().mkpath(path("archivio-importato"));
+    EXPECT_EQ(ImportDialog::proposedTarget(path("practice/")), path("archivio-importato-2"));
+    writeFile("archivio-importato/Orvale.sqlite", "x");
+    EXPECT_EQ(ImportDialog::targetWithin(path("archivio-importato")), path("archivio-importato"));
 }
 
 TEST(ImportSummary, SetsApartWhatDidNotArrive)
 {
     ImportReport report = goodReport();
-    report.previousPractice = QStringLiteral("/studio/prima"); // its folder held other files
+    report.previousPractice = "/studio/prima"; // its folder held other files
     EXPECT_TRUE(orvale::attentionLines(report).isEmpty());
     TableProof refused = proof("clinical", "PROBLEMS", 8);
     refused.written = 5;
     refused.refused = 3;
-    report.refusals << orvale::RefusedCount{QStringLiteral("clinical.PROBLEMS"),
-                                            QStringLiteral("chiave doppia"), 2}
-                    << orvale::RefusedCount{QStringLiteral("clinical.PROBLEMS"),
-                                            QStringLiteral("data impossibile"), 1};
+    report.refusals << orvale::RefusedCount{"clinical.PROBLEMS", "chiave doppia", 2}
+                    << orvale::RefusedCount{"clinical.PROBLEMS", "data impossibile", 1};
     TableProof values = proof("clinical", "esa_ob", 1521);
     values.agrees = false;
     for (const char *name : {"cod_paz", "presmax", "presmin"}) {
         values.columns << orvale::ColumnProof();
-        values.columns.last().name = QLatin1String(name);
+        values.columns.last().name = name;
         values.columns.last().agrees = values.columns.size() == 1;
     }
     TableProof rows = proof("codes", "icd9", 135);
@@ -323,24 +312,24 @@ TEST(ImportSummary, SetsApartWhatDidNotArrive)
     rows.agrees = false;
     report.tables << refused << values << rows;
     EXPECT_EQ(orvale::attentionLines(report),
-              (QStringList{QStringLiteral("PROBLEMS: 2 righe rifiutate – chiave doppia"),
-                           QStringLiteral("PROBLEMS: 1 riga rifiutata – data impossibile"),
-                           QStringLiteral("esa_ob: valori diversi dall'origine in presmax, presmin"),
-                           QStringLiteral("icd9: 135 righe dichiarate dal file, 134 lette, 134 scritte"),
-                           QStringLiteral("L'archivio di prima è conservato in /studio/prima")}));
+              (QStringList{"PROBLEMS: 2 righe rifiutate – chiave doppia",
+                           "PROBLEMS: 1 riga rifiutata – data impossibile",
+                           "esa_ob: valori diversi dall'origine in presmax, presmin",
+                           "icd9: 135 righe dichiarate dal file, 134 lette, 134 scritte",
+                           "L'archivio di prima è conservato in /studio/prima"}));
 
     ImportSummary summary(report);
     summary.show();
-    EXPECT_TRUE(summary.findChild<QWidget *>(QStringLiteral("attention"))->isVisible());
-    EXPECT_EQ(summary.findChild<QLabel *>(QStringLiteral("headline"))->text(),
-              QStringLiteral("Importazione finita, ma non tutto è stato portato."));
-    summary.findChild<QPushButton *>(QStringLiteral("copy"))->click();
+    EXPECT_TRUE(summary.findChild<QWidget *>("attention")->isVisible());
+    EXPECT_EQ(summary.findChild<QLabel *>("headline")->text(),
+              "Importazione finita, ma non tutto è stato portato.");
+    summary.findChild<QPushButton *>("copy")->click();
     const QString copied = QApplication::clipboard()->text();
     for (const QString &part :
          orvale::attentionLines(report) + orvale::summaryLines(report) + orvale::tableLines(report))
         EXPECT_TRUE(copied.contains(part)) << part.toStdString();
-    EXPECT_EQ(summary.findChild<QLineEdit *>(QStringLiteral("reportFile"))->text(), report.reportFile);
+    EXPECT_EQ(summary.findChild<QLineEdit *>("reportFile")->text(), report.reportFile);
     ImportSummary good(goodReport());
     good.show();
-    EXPECT_FALSE(good.findChild<QWidget *>(QStringLiteral("attention"))->isVisible());
+    EXPECT_FALSE(good.findChild<QWidget *>("attention")->isVisible());
 }

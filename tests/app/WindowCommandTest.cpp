@@ -31,8 +31,7 @@ protected:
     void SetUp() override
     {
         qputenv("XDG_CONFIG_HOME", m_folder.path().toLocal8Bit());
-        orvale::Practice::create(path(QStringLiteral("mine")))
-            ->setProperty(QStringLiteral("region"), QStringLiteral("03"));
+        orvale::Practice::create(path("mine"))->setProperty("region", "03");
     }
 
     void TearDown() override { qputenv("XDG_CONFIG_HOME", m_configFolder); }
@@ -50,10 +49,10 @@ protected:
             QApplication::exit(9);
         });
         giveUp.start(60000);
-        return orvale::runWindow({QStringLiteral("--practice"), path(QStringLiteral("mine"))});
+        return orvale::runWindow({"--practice", path("mine")});
     }
 
-    std::string steps() const { return m_steps.join(QStringLiteral(", ")).toStdString(); }
+    std::string steps() const { return m_steps.join(", ").toStdString(); }
 
     std::function<void()> m_beforeOpening = [] {};
 
@@ -72,15 +71,13 @@ private:
             m_beforeOpening();
             click(*open, "open");
         } else if (qobject_cast<ImportDialog *>(open)) {
-            open->findChild<QLineEdit *>(QStringLiteral("source"))
-                ->setText(QStringLiteral(SAMPLES_FOLDER "/practice-tiny"));
-            open->findChild<QComboBox *>(QStringLiteral("region"))
-                ->setCurrentText(QStringLiteral("15 – Campania"));
+            open->findChild<QLineEdit *>("source")->setText(QStringLiteral(SAMPLES_FOLDER "/practice-tiny"));
+            open->findChild<QComboBox *>("region")->setCurrentText("15 – Campania");
             click(*open, "start");
         } else if (const auto box = qobject_cast<QMessageBox *>(open)) {
             later(box, [box] { box->defaultButton()->click(); });
         } else if (m_steps.size() == 1) {
-            later(open, [open] { open->findChild<QAction *>(QStringLiteral("importFromJet"))->trigger(); });
+            later(open, [open] { open->findChild<QAction *>("importFromJet")->trigger(); });
         } else {
             later(open, [open] { open->close(); });
         }
@@ -108,7 +105,7 @@ private:
     }
     static void click(const QWidget &dialog, const char *button)
     {
-        const auto found = dialog.findChild<QPushButton *>(QString::fromLatin1(button));
+        const auto found = dialog.findChild<QPushButton *>(button);
         later(found, [found] { found->click(); });
     }
 
@@ -121,17 +118,17 @@ TEST_F(WindowCommandTest, ImportsAPracticeAndOpensIt)
 {
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(steps(), "window mine, ImportDialog, ImportSummary, window archivio-importato");
-    EXPECT_EQ(clivara::openUserSettings()->text(QStringLiteral("CODICE REGIONE")), QStringLiteral("15"));
-    const auto imported = orvale::Practice::open(path(QStringLiteral("archivio-importato")));
-    EXPECT_EQ(imported->firstDoctor().region, QStringLiteral("15"));
+    EXPECT_EQ(clivara::openUserSettings()->text("CODICE REGIONE"), "15");
+    const auto imported = orvale::Practice::open(path("archivio-importato"));
+    EXPECT_EQ(imported->firstDoctor().region, "15");
     const auto patients = imported->environment().clinical->OpenRecordset(
-        QStringLiteral("SELECT count(*) FROM archivio WHERE cognome = 'D''Alessio'"));
+        "SELECT count(*) FROM archivio WHERE cognome = 'D''Alessio'");
     EXPECT_EQ(patients->Fields(0).number(), 1);
 }
 
 TEST_F(WindowCommandTest, ReturnsToThePracticeThatWasOpenWhenTheOtherDoesNotOpen)
 {
-    m_beforeOpening = [this] { QFile::remove(path(QStringLiteral("archivio-importato/Tabelle.sqlite"))); };
+    m_beforeOpening = [this] { QFile::remove(path("archivio-importato/Tabelle.sqlite")); };
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(steps(), "window mine, ImportDialog, ImportSummary, QMessageBox, window mine");
 }
@@ -140,8 +137,8 @@ TEST_F(WindowCommandTest, SaysInABoxWhyThePracticeDoesNotOpen)
 {
     for (const auto &[practice, words] :
          {std::pair(QStringLiteral("postgresql://medico:segreta@127.0.0.1:1/studio"),
-                    QStringLiteral("non risponde nessun server")),
-          {path(QStringLiteral("nessuna")), QStringLiteral("non esiste")}}) {
+                    "non risponde nessun server"),
+          {path("nessuna"), "non esiste"}}) {
         QString said;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&said] {
@@ -151,9 +148,9 @@ TEST_F(WindowCommandTest, SaysInABoxWhyThePracticeDoesNotOpen)
             }
         });
         poll.start(20);
-        EXPECT_EQ(orvale::runWindow({QStringLiteral("--practice"), practice}), 1);
+        EXPECT_EQ(orvale::runWindow({"--practice", practice}), 1);
         EXPECT_TRUE(said.contains(words)) << said.toStdString();
-        EXPECT_FALSE(said.contains(QStringLiteral("segreta"))) << said.toStdString();
+        EXPECT_FALSE(said.contains("segreta")) << said.toStdString();
     }
 }
 
